@@ -1,0 +1,244 @@
+// Compound files behind urls, against a real server.
+#include "storage/compound/storage_fixture.h"
+#include "storage/document/document_kinds.h"
+#include "support/allocation_failure.h"
+#include "support/ftp/served_files.h"
+
+#include <optional>
+
+using qx::Ask;
+using qx::Reference;
+
+namespace {
+
+// Temporary files are made in a directory of the test's, so that it sees which ones stay.
+class UrlStorageTest : public StorageTest {
+protected:
+    UrlStorageTest() {
+        CreateDirectoryA(m_temp.c_str(), nullptr);
+        m_inTemp.emplace(m_temp);
+    }
+    ~UrlStorageTest() override {
+        EXPECT_TRUE(server.AllGone());
+        m_inTemp.reset();
+        for (const std::string& name : TempFiles()) DeleteFileA((m_temp + "\\" + name).c_str());
+        RemoveDirectoryA(m_temp.c_str());
+    }
+
+    // A document of one stream and one sub-storage, served under the name.
+    void Serve(const std::string& name) {
+        std::string made = Path("made.stg");
+        {
+            Reference<IXStorage> storage(new_Storage(made.c_str(), 0));
+            PutStream(storage.Get(), "one", "1");
+            Reference<IXStorage> child(storage->CreateStorage("child", 0));
+            PutStream(child.Get(), "leaf", "within");
+            CQXVariant title("From afar");
+            Ask<IQXProperty>(storage.Get())->SetProperty("Title", title);
+        }
+        server.Put(name, BytesOfFile(made));
+        DeleteFileA(made.c_str());
+    }
+    static std::string BytesOfFile(const std::string& path) {
+        Reference<IXFile> file(Fio_Open(path.c_str(), 0));
+        std::string bytes(static_cast<size_t>(file->GetLength()), 0);
+        if (!bytes.empty()) file->Read(bytes.data(), static_cast<unsigned>(bytes.size()));
+        return bytes;
+    }
+    std::vector<std::string> TempFiles() const { return FilesIn(m_temp); }
+    static std::vector<std::string> FilesIn(const std::string& directory) {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((directory + "\\*.*").c_str(), &found);
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        return names;
+    }
+
+    ServedFiles server;
+    std::string url = ServedFiles::Url("a.stg");
+
+private:
+    std::string m_temp = Path("temp");
+    std::optional<TemporaryFilesIn> m_inTemp;
+};
+
+}  // namespace
+
+TEST_F(UrlStorageTest, AFileBehindAUrlIsAStorage) {
+    Serve("a.stg");
+    for (int readOnly : {0, 1}) {
+        Reference<IXStorage> storage(open_UrlStorage(url.c_str(), nullptr, readOnly));
+        EXPECT_EQ(StreamOf(storage.Get(), "one"), "1");
+        Reference<IXStorage> child(storage->OpenStorage("child"));
+        EXPECT_EQ(StreamOf(child.Get(), "leaf"), "within");
+        EXPECT_EQ(Names(storage->EnumStorages()), List{"child"});
+        EXPECT_EQ(storage->GetParent(), nullptr);
+    }
+}
+
+TEST_F(UrlStorageTest, OpenStorageGoesThereForAUrl) {
+    Serve("a.stg");
+    Reference<IXStorage> storage(open_Storage(url.c_str(), 1));
+    EXPECT_STREQ(storage->GetPath(), url.c_str());
+    EXPECT_EQ(StreamOf(storage.Get(), "one"), "1");
+    EXPECT_EQ(server.Count("RETR"), 1);
+}
+
+TEST_F(UrlStorageTest, OnlyTheRootAnswersTheUrl) {
+    Serve("a.stg");
+    std::string local = Path("local.stg");
+    Reference<IXStorage> storage(open_UrlStorage(url.c_str(), local.c_str(), 1));
+    EXPECT_STREQ(storage->GetPath(), url.c_str());
+    Reference<IXStorage> child(storage->OpenStorage("child"));
+    EXPECT_EQ(child->GetPath(), local);
+}
+
+TEST_F(UrlStorageTest, AQueryReachesTheInnerStorage) {
+    Serve("a.stg");
+    Reference<IXStorage> storage(open_UrlStorage(url.c_str(), nullptr, 1));
+    Reference<IXStorage> inner = Ask<IXStorage>(storage.Get());
+    EXPECT_NE(inner.Get(), storage.Get());
+    EXPECT_STRNE(inner->GetPath(), url.c_str());
+    EXPECT_EQ(Ask<IQXUnknown>(storage.Get()).Get(), inner.Get());
+    EXPECT_EQ(storage->QueryInterface(qx_typeid<IXStorage>(), nullptr), 1);
+    IQXUnknown* out = storage.Get();
+    EXPECT_EQ(storage->QueryInterface(qx_typeid<IXStream>(), &out), 0);
+    EXPECT_EQ(out, nullptr);
+    Reference<IQXProperty> properties = Ask<IQXProperty>(storage.Get());
+    CQXVariant title;
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->GetProperty("Title", &title), 1);
+    EXPECT_TRUE(title == CQXVariant("From afar"));
+}
+
+// The parent of a child is the storage over the copy.
+TEST_F(UrlStorageTest, WhatIsHandedOutBelongsToTheInnerStorage) {
+    Serve("a.stg");
+    Reference<IXStorage> storage(open_UrlStorage(url.c_str(), nullptr, 0));
+    Reference<IXStorage> inner = Ask<IXStorage>(storage.Get());
+    Reference<IXStorage> child(storage->OpenStorage("child"));
+    EXPECT_EQ(Reference<IXStorage>(child->GetParent()).Get(), inner.Get());
+    EXPECT_EQ(Thrown([&] { storage->OpenStorage("none"); }), "6 0 none");
+    EXPECT_EQ(storage->OpenStream("none"), nullptr);
+    EXPECT_EQ(Thrown([&] { storage->DeleteStream("none"); }), "6 4 ");
+}
+
+TEST_F(UrlStorageTest, ChangesReachTheLocalCopyAndNotTheServer) {
+    Serve("a.stg");
+    std::string served = server.ContentOf("a.stg"), local = Path("local.stg");
+    {
+        Reference<IXStorage> storage(open_UrlStorage(url.c_str(), local.c_str(), 0));
+        PutStream(storage.Get(), "two", "2");
+        storage->DeleteStream("one");
+        storage->Commit();
+        PutStream(storage.Get(), "three", "3");
+    }
+    EXPECT_TRUE(server.ContentOf("a.stg") == served);
+    Reference<IXStorage> copy(open_Storage(local.c_str(), 1));
+    EXPECT_EQ(StreamOf(copy.Get(), "two"), "2");
+    EXPECT_EQ(StreamOf(copy.Get(), "three"), "3");
+    EXPECT_EQ(StreamOf(copy.Get(), "one"), "(none)");
+}
+
+TEST_F(UrlStorageTest, AReadOnlyStorageTakesNoChanges) {
+    Serve("a.stg");
+    Reference<IXStorage> storage(open_UrlStorage(url.c_str(), nullptr, 1));
+    EXPECT_EQ(storage->CreateStream("two"), nullptr);
+}
+
+TEST_F(UrlStorageTest, AGivenLocalPathIsOverwritten) {
+    Serve("a.stg");
+    std::string local = Path("local.stg");
+    server.Put("old", std::string(100000, 'o'));
+    ASSERT_NE(Fio_DownloadToFile(ServedFiles::Url("old").c_str(), local.c_str()), 0);
+    Reference<IXStorage> storage(open_UrlStorage(url.c_str(), local.c_str(), 1));
+    EXPECT_EQ(StreamOf(storage.Get(), "one"), "1");
+    storage.Release();
+    EXPECT_TRUE(BytesOfFile(local) == server.ContentOf("a.stg"));
+    EXPECT_EQ(TempFiles(), List{});
+}
+
+TEST_F(UrlStorageTest, AnEmptyLocalPathIsATemporaryFile) {
+    Serve("a.stg");
+    Reference<IXStorage> storage(open_UrlStorage(url.c_str(), "", 1));
+    EXPECT_EQ(TempFiles().size(), 1u);
+    EXPECT_EQ(TempFiles()[0].substr(0, 3), "QXP");
+}
+
+// The deletion comes while the copy is still open.
+TEST_F(UrlStorageTest, TheCopyStaysBehind) {
+    Serve("a.stg");
+    std::string local = Path("local.stg");
+    Reference<IXStorage>(open_UrlStorage(url.c_str(), local.c_str(), 0));
+    EXPECT_EQ(FilesIn(Directory()), List{"local.stg"});
+    Reference<IXStorage>(open_UrlStorage(url.c_str(), nullptr, 1));
+    EXPECT_EQ(TempFiles().size(), 1u);
+}
+
+TEST_F(UrlStorageTest, TheCopyIsClosedWhenTheLastElementIsGone) {
+    Serve("a.stg");
+    std::string local = Path("local.stg");
+    Reference<IXStorage> storage(open_UrlStorage(url.c_str(), local.c_str(), 1));
+    Reference<IXStorage> child(storage->OpenStorage("child"));
+    storage.Release();
+    EXPECT_EQ(StreamOf(child.Get(), "leaf"), "within");
+    EXPECT_FALSE(DeleteFileA(local.c_str()));
+    child.Release();
+    EXPECT_TRUE(DeleteFileA(local.c_str()));
+}
+
+TEST_F(UrlStorageTest, WhateverKeepsTheFileFromBeingBroughtIsTheNetworkWithoutAName) {
+    Serve("a.stg");
+    std::string rows[] = {
+        ServedFiles::Url("none.stg"),           // a missing file
+        "ftp://user:wrong@127.0.0.1/a.stg",     // a wrong password
+        "ftp://127.0.0.2/a.stg",                // nobody listens
+        ServedFiles::Url("none/deeper/a.stg"),  // a missing directory
+    };
+    for (const std::string& bad : rows) {
+        long before = LiveBlocks();
+        EXPECT_EQ(Thrown([&] { open_UrlStorage(bad.c_str(), nullptr, 0); }), "13 0 ") << bad;
+        EXPECT_EQ(Thrown([&] { open_Storage(bad.c_str(), 1); }), "13 0 ") << bad;
+        EXPECT_EQ(LiveBlocks(), before) << bad;
+    }
+    EXPECT_EQ(Thrown([&] { open_UrlStorage(url.c_str(), Path("none\\a").c_str(), 0); }), "13 0 ");
+    EXPECT_EQ(Thrown([&] { open_UrlStorage("c:\\a.stg", nullptr, 0); }), "13 0 ");
+    EXPECT_EQ(Thrown([&] { open_UrlStorage(nullptr, nullptr, 0); }), "13 0 ");
+    EXPECT_EQ(TempFiles(), List{});
+}
+
+TEST_F(UrlStorageTest, AFileThatIsNoStorageIsRefusedUnderItsLocalPath) {
+    server.Put("a.stg", "no compound file");
+    std::string local = Path("local.stg");
+    EXPECT_EQ(Thrown([&] { open_UrlStorage(url.c_str(), local.c_str(), 1); }), "15 0 " + local);
+    EXPECT_EQ(FilesIn(Directory()), List{"local.stg"});
+    EXPECT_EQ(Thrown([&] { open_UrlStorage(url.c_str(), nullptr, 1); }).substr(0, 5), "15 0 ");
+    EXPECT_EQ(TempFiles(), List{});
+}
+
+TEST_F(UrlStorageTest, AUrlInReadOnlyMemoryIsLeftAsItIs) {
+    Serve("a.stg");
+    auto page =
+        static_cast<char*>(VirtualAlloc(nullptr, 0x1000, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    strcpy(page, url.c_str());
+    DWORD old;
+    VirtualProtect(page, 0x1000, PAGE_READONLY, &old);
+    Reference<IXStorage> storage(open_Storage(page, 1));
+    EXPECT_EQ(StreamOf(storage.Get(), "one"), "1");
+    VirtualFree(page, 0, MEM_RELEASE);
+}
+
+TEST_F(UrlStorageTest, AStorageBehindAUrlMayBeWatched) {
+    Serve("a.stg");
+    Reference<IXStorage> storage(open_Storage(url.c_str(), 1));
+    auto sink = qx::Make<TestSink>();
+    Reference<IXStorage> document = Watch(storage.Get(), sink.Get());
+    EXPECT_STREQ(document->GetPath(), url.c_str());
+    Reference<IXStream> stream(document->OpenStream("one"));
+    sink->answer = [] { return 1; };
+    EXPECT_EQ(Thrown([&] { stream->ReadByte(); }), "1");
+}
