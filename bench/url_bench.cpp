@@ -1,0 +1,100 @@
+// Transfers of 64 MiB beside the same sequence of the platform's calls by hand. Runs beside the
+// FTP server of tests/support/with_ftp_server.
+#include "bench/measure.h"
+
+#include <qxcore.h>
+
+#include <wininet.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMegabytes = 64;
+constexpr DWORD kSearch = 0x84000000, kProbe = 0x84000002, kTransfer = 0x84000802;
+
+struct Connection {
+    Connection() {
+        internet = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+        handle = InternetConnectA(internet, "127.0.0.1", 21, "user", "secret", INTERNET_SERVICE_FTP,
+                                  0, 0);
+    }
+    ~Connection() {
+        InternetCloseHandle(handle);
+        InternetCloseHandle(internet);
+    }
+
+    HINTERNET internet, handle;
+};
+
+bool Find(const char* pattern, const char* name) {
+    Connection server;
+    WIN32_FIND_DATAA found;
+    HINTERNET search = FtpFindFirstFileA(server.handle, pattern, &found, kSearch, 0);
+    if (!search) return false;
+    BOOL more = TRUE;
+    while (more && _stricmp(found.cFileName, name)) more = InternetFindNextFileA(search, &found);
+    InternetCloseHandle(search);
+    return more;
+}
+
+int GetByHand(const char* local) {
+    Connection server;
+    return FtpGetFileA(server.handle, "/dir.d/down.bin", local, FALSE, FILE_ATTRIBUTE_NORMAL,
+                       kTransfer, 0);
+}
+
+// The questions that stand before an upload, and the upload.
+int PutByHand(const char* local) {
+    Find("/dir.d/*.bin", "up.bin");
+    Find("/dir.d/*.bin", "up.bin");
+    Find("/dir.d/*.tmp", "1.tmp");
+    {
+        Connection server;
+        HINTERNET probe = FtpOpenFileA(server.handle, "/dir.d\\1.tmp", GENERIC_WRITE, kProbe, 0);
+        InternetCloseHandle(probe);
+        FtpDeleteFileA(server.handle, "/dir.d\\1.tmp");
+    }
+    Find("/*.d", "dir.d");
+    Connection server;
+    return FtpPutFileA(server.handle, local, "/dir.d/up.bin", kTransfer, 0);
+}
+
+void MustBeDone(int done) {
+    if (done) return;
+    printf("a transfer failed: error %lu\n", GetLastError());
+    exit(1);
+}
+
+}  // namespace
+
+int main() {
+    const char* directory = getenv("QXCORE_FTP_DIRECTORY");
+    if (!directory) {
+        printf("start this through tests/support/with_ftp_server\n");
+        return 1;
+    }
+    std::string served = std::string(directory) + "\\files\\dir.d";
+    CreateDirectoryA(served.c_str(), nullptr);
+    std::vector<char> megabyte(1 << 20, 'q');
+    std::ofstream file(served + "\\down.bin", std::ios::binary);
+    for (int i = 0; i < kMegabytes; ++i) file.write(megabyte.data(), megabyte.size());
+    file.close();
+
+    std::string local = Fio_GetTempFileName();
+    char down[] = "ftp://user:secret@127.0.0.1/dir.d/down.bin";
+    char up[] = "ftp://user:secret@127.0.0.1/dir.d/up.bin";
+    bench::Compare(
+        "Fio_DownloadToFile of 64 MiB", "the calls by hand",
+        [&] { MustBeDone(Fio_DownloadToFile(down, local.c_str())); },
+        [&] { MustBeDone(GetByHand(local.c_str())); });
+    bench::Compare(
+        "Fio_UrlPutFile of 64 MiB", "the calls by hand",
+        [&] { MustBeDone(Fio_UrlPutFile(up, local.c_str())); },
+        [&] { MustBeDone(PutByHand(local.c_str())); });
+    DeleteFileA(local.c_str());
+    return 0;
+}
