@@ -5,12 +5,17 @@ namespace {
 
 class FtpOperationsTest : public FtpTest {
 protected:
+    static std::string At(const std::string& before, const std::string& behind) {
+        return "ftp://" + before + ServedFiles::Host() + behind;
+    }
+    static std::string Connecting(const std::string& credentials) {
+        return "InternetConnectA(" + ServedFiles::Host() + ", 21, " + credentials + ", 1, 0, 0)";
+    }
     // The calls that are made once a url has been cracked.
     static std::vector<std::string> Sequence(const std::string& operation,
                                              const std::string& user = "user",
                                              const std::string& password = "secret") {
-        return {"InternetOpenA(null, 0, null, null, 0)",
-                "InternetConnectA(127.0.0.1, 21, " + user + ", " + password + ", 1, 0, 0)",
+        return {"InternetOpenA(null, 0, null, null, 0)", Connecting(user + ", " + password),
                 operation};
     }
 };
@@ -104,25 +109,26 @@ TEST_F(FtpOperationsTest, AMissingTargetIsAFailureOfTheLookup) {
 
 TEST_F(FtpOperationsTest, APortInTheUrlIsNotLookedAt) {
     server.Put("a.txt", "");
-    EXPECT_EQ(Fio_IsFileExist("ftp://user:secret@127.0.0.1:2121/a.txt"), 1);
-    EXPECT_EQ(calls.Texts()[1], "InternetConnectA(127.0.0.1, 21, user, secret, 1, 0, 0)");
+    EXPECT_EQ(Fio_IsFileExist(At("user:secret@", ":2121/a.txt").c_str()), 1);
+    EXPECT_EQ(calls.Texts()[1], Connecting("user, secret"));
 }
 
 TEST_F(FtpOperationsTest, WithoutAUserTheServerMeetsAnonymous) {
     server.Put("a.txt", "");
     EXPECT_EQ(Fio_IsFileExist(Url("a.txt", "")), 1);
-    EXPECT_EQ(calls.Texts()[1], "InternetConnectA(127.0.0.1, 21, , , 1, 0, 0)");
+    EXPECT_EQ(calls.Texts()[1], Connecting(", "));
     EXPECT_EQ(server.Count("USER anonymous"), 1);
 }
 
 TEST_F(FtpOperationsTest, AWrongPasswordLooksLikeAMissingFile) {
     server.Put("a.txt", "");
-    const char* url = "ftp://user:wrong@127.0.0.1/a.txt";
+    const std::string wrong = At("user:wrong@", "/a.txt");
+    const char* url = wrong.c_str();
     FioFileInfo info;
     EXPECT_EQ(Fio_IsFileExist(url), 0);
     EXPECT_EQ(FailureOf([&] { Fio_UrlGetFileInfo(url, &info); }).name, url);
     EXPECT_EQ(Fio_UrlDeleteFile(url), 0);
-    EXPECT_EQ(Fio_UrlIsWritableDir("ftp://user:wrong@127.0.0.1/dir.d"), 0);
+    EXPECT_EQ(Fio_UrlIsWritableDir(At("user:wrong@", "/dir.d").c_str()), 0);
     EXPECT_TRUE(server.Has("a.txt"));
 }
 

@@ -5,6 +5,9 @@ namespace {
 
 class TransferTest : public FtpTest {
 protected:
+    static std::string Of(const std::string& before, const std::string& behind) {
+        return before + ServedFiles::Host() + behind;
+    }
     int Download(const std::string& name, const std::string& local,
                  const std::string& user = "user") {
         return Fio_DownloadToFile(Url(name, user), local.c_str());
@@ -42,10 +45,11 @@ TEST_F(TransferTest, ADownloadIsOneCallBehindOneConnection) {
     server.Put("a.txt", "a");
     std::string local = Path("local");
     EXPECT_NE(Download("a.txt", local), 0);
-    EXPECT_EQ(calls.Texts(), (std::vector<std::string>{
-                                 "InternetOpenA(null, 0, null, null, 0)",
-                                 "InternetConnectA(127.0.0.1, 21, user, secret, 1, 0, 0)",
-                                 "FtpGetFileA(/a.txt, " + local + ", 0, 128, 0x84000802, 0)"}));
+    EXPECT_EQ(calls.Texts(),
+              (std::vector<std::string>{
+                  "InternetOpenA(null, 0, null, null, 0)",
+                  "InternetConnectA(" + ServedFiles::Host() + ", 21, user, secret, 1, 0, 0)",
+                  "FtpGetFileA(/a.txt, " + local + ", 0, 128, 0x84000802, 0)"}));
 }
 
 TEST_F(TransferTest, ADownloadOverwrites) {
@@ -58,7 +62,8 @@ TEST_F(TransferTest, ADownloadOverwrites) {
 TEST_F(TransferTest, AFailedDownloadAnswersZero) {
     server.Put("a.txt", "a");
     EXPECT_EQ(Download("none.txt", Path("local")), 0);
-    EXPECT_EQ(Fio_DownloadToFile("ftp://user:wrong@127.0.0.1/a.txt", Path("local").c_str()), 0);
+    EXPECT_EQ(Fio_DownloadToFile(Of("ftp://user:wrong@", "/a.txt").c_str(), Path("local").c_str()),
+              0);
     EXPECT_EQ(Fio_DownloadToFile("ftp://127.0.0.2/a.txt", Path("local").c_str()), 0);
     EXPECT_EQ(Fio_DownloadToFile("c:\\a.txt", Path("local").c_str()), 0);
     EXPECT_EQ(Fio_DownloadToFile(nullptr, Path("local").c_str()), 0);
@@ -68,7 +73,7 @@ TEST_F(TransferTest, AFailedDownloadAnswersZero) {
 }
 
 TEST_F(TransferTest, AnHttpUrlIsAskedForByFtp) {
-    EXPECT_EQ(Fio_DownloadToFile("http://127.0.0.1/none.htm", Path("local").c_str()), 0);
+    EXPECT_EQ(Fio_DownloadToFile(Of("http://", "/none.htm").c_str(), Path("local").c_str()), 0);
     EXPECT_EQ(server.Count("RETR /none.htm"), 1);
 }
 
