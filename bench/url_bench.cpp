@@ -19,8 +19,8 @@ constexpr DWORD kSearch = 0x84000000, kProbe = 0x84000002, kTransfer = 0x8400080
 struct Connection {
     Connection() {
         internet = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
-        handle = InternetConnectA(internet, "127.0.0.1", 21, "user", "secret", INTERNET_SERVICE_FTP,
-                                  0, 0);
+        handle = InternetConnectA(internet, getenv("QXCORE_FTP_HOST"), 21, "user", "secret",
+                                  INTERNET_SERVICE_FTP, 0, 0);
     }
     ~Connection() {
         InternetCloseHandle(handle);
@@ -72,8 +72,8 @@ void MustBeDone(int done) {
 }  // namespace
 
 int main() {
-    const char* directory = getenv("QXCORE_FTP_DIRECTORY");
-    if (!directory) {
+    const char *directory = getenv("QXCORE_FTP_DIRECTORY"), *host = getenv("QXCORE_FTP_HOST");
+    if (!directory || !host) {
         printf("start this through tests/support/with_ftp_server\n");
         return 1;
     }
@@ -85,15 +85,15 @@ int main() {
     file.close();
 
     std::string local = Fio_GetTempFileName();
-    char down[] = "ftp://user:secret@127.0.0.1/dir.d/down.bin";
-    char up[] = "ftp://user:secret@127.0.0.1/dir.d/up.bin";
+    const std::string folder = "ftp://user:secret@" + std::string(host) + "/dir.d/";
+    std::string down = folder + "down.bin", up = folder + "up.bin";
     bench::Compare(
         "Fio_DownloadToFile of 64 MiB", "the calls by hand",
-        [&] { MustBeDone(Fio_DownloadToFile(down, local.c_str())); },
+        [&] { MustBeDone(Fio_DownloadToFile(down.data(), local.c_str())); },
         [&] { MustBeDone(GetByHand(local.c_str())); });
     bench::Compare(
         "Fio_UrlPutFile of 64 MiB", "the calls by hand",
-        [&] { MustBeDone(Fio_UrlPutFile(up, local.c_str())); },
+        [&] { MustBeDone(Fio_UrlPutFile(up.data(), local.c_str())); },
         [&] { MustBeDone(PutByHand(local.c_str())); });
     DeleteFileA(local.c_str());
     return 0;
