@@ -36,6 +36,17 @@ TEST_F(FtpNamesTest, ANameOfDoubleByteCharactersGoesThereAndBack) {
     EXPECT_EQ(Fio_IsFileExist(Url("dir.d/" + kDoubleByte)), 0);
 }
 
+// The second bytes of these two characters are 'A' and 'a'.
+TEST_F(FtpNamesTest, CharactersThatDifferInTheCaseOfAByteAreDifferentNames) {
+    if (GetACP() != 932) GTEST_SKIP() << "the process's code page is not 932";
+    char* url = Url("dir.d/\x83\x61.txt");
+    EXPECT_NE(Fio_UrlPutFile(url, MakeFile("local", "").c_str()), 0);
+    EXPECT_EQ(Fio_IsFileExist(Url("dir.d/\x83\x61.TXT")), 1);
+    EXPECT_EQ(Fio_IsFileExist(Url("dir.d/\x83\x41.txt")), 0);
+    EXPECT_EQ(Fio_UrlDeleteFile(Url("dir.d/\x83\x41.txt")), 0);
+    EXPECT_EQ(Fio_UrlDeleteFile(url), 1);
+}
+
 TEST_F(FtpNamesTest, AUrlOfDoubleByteCharactersHasItsParts) {
     if (GetACP() != 932) GTEST_SKIP() << "the process's code page is not 932";
     std::string url = "ftp://\x83\x5C:\x83\x7C@host/\x83\x5C/" + kDoubleByte, before = url;
